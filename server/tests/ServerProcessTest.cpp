@@ -11,9 +11,22 @@
 
 #include "Crypto.h"
 #include "ServerBackends.h"
+#include "SqliteStore.h"
 
 namespace kelvra::server::test {
 namespace {
+
+// Runs the program with `arguments`; its exit code, and what it printed in `out`.
+int command(const std::string& arguments, std::string* out = nullptr) {
+    FILE* pipe = popen((std::string(KELVRA_SERVER_EXE) + " " + arguments + " 2>&1").c_str(), "r");
+    if (!pipe) return -1;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, pipe)) {
+        if (out) *out += buf;
+    }
+    int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 int addUserCommand(const std::string& dataDir, const std::string& email,
                    const std::string& stdinText) {
@@ -69,6 +82,35 @@ TEST(ServerProcess, AddUserThenServeUntilSigterm) {
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     std::fclose(log);
+}
+
+TEST(ServerProcess, TheOperatorListsAndRevokesAnAccountsTokens) {
+    TempDir dir;
+    std::string data = (dir.path() / "data").string();
+    ASSERT_EQ(addUserCommand(data, "ada@example.org", "pw\n"), 0);
+    {
+        auto store = openSqliteStore(data);
+        auto id = store->accountByEmail("ada@example.org")->id;
+        store->addToken(sha256Hex("a"), id, "LAPTOP", 1'800'000'000);
+        store->addToken(sha256Hex("b"), id, "DESKTOP", 1'800'000'000);
+    }
+    std::string out;
+    EXPECT_EQ(command("--data " + data + " tokens ada@example.org", &out), 0);
+    EXPECT_NE(out.find("LAPTOP\tsigned in 2027-01-15"), std::string::npos) << out;
+    EXPECT_NE(out.find("DESKTOP"), std::string::npos) << out;
+    out.clear();
+    EXPECT_EQ(command("--data " + data + " revoke ada@example.org LAPTOP", &out), 0);
+    EXPECT_EQ(out, "revoked 1\n");
+    out.clear();
+    EXPECT_EQ(command("--data " + data + " revoke ada@example.org", &out), 0);
+    EXPECT_EQ(out, "revoked 1\n");
+    EXPECT_EQ(command("--data " + data + " tokens nobody@example.org"), 1);
+}
+
+TEST(ServerProcess, ADatabasePasswordOnTheCommandLineIsRefused) {
+    std::string out;
+    EXPECT_EQ(command("--database postgresql://kelvra:secret@localhost/kelvra", &out), 2);
+    EXPECT_NE(out.find("--database-file"), std::string::npos) << out;
 }
 
 }  // namespace
